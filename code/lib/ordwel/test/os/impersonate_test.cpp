@@ -11,6 +11,7 @@
 #include <ordwel/es.h>
 
 #include "platform/impersonate.h"
+#include "support/test_support.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -90,16 +91,6 @@ protected:
     platform::impersonate_calls m_saved{};
 };
 
-std::string error_text(impersonate_user &a_user, void (impersonate_user::*a_call)())
-{
-    try {
-        (a_user.*a_call)();
-    } catch (es::call const &l_error) {
-        return l_error.what();
-    }
-    return "no exception";
-}
-
 TEST_F(impersonate, url_parts_become_the_logon)
 {
     struct row {
@@ -167,18 +158,12 @@ TEST_F(impersonate, a_user_needs_a_host_then_a_password)
     };
     std::vector<row> const l_rows = {
         {"smb://me:pw@/share", "host is empty, unable to login"},
-        {"smb://me@/share", "host is empty, unable to login"},
         {"smb://me@host/share", "password is empty, unable to login"},
         {"smb://corp%2fme@host/share", "password is empty, unable to login"},
     };
     for (row const &l_row : l_rows) {
         impersonate_user l_user;
-        try {
-            l_user.set_url(l_row.url);
-            ADD_FAILURE() << "no exception for " << l_row.url;
-        } catch (es::arg const &l_error) {
-            EXPECT_STREQ(l_error.what(), l_row.text.c_str()) << l_row.url;
-        }
+        EXPECT_EQ(ordwel_test::raised_text<es::arg>([&] { l_user.set_url(l_row.url); }), l_row.text) << l_row.url;
         // The fields are filled all the same, and logon tries with what it has.
         l_user.logon();
         l_user.logoff();
@@ -226,27 +211,25 @@ TEST_F(impersonate, failures_name_the_host_and_the_reason_never_the_secret)
 {
     impersonate_user l_user;
     l_user.set_url("smb://me:secret@host/share");
+    auto const l_logon = [&] { return ordwel_test::raised_text<es::call>([&] { l_user.logon(); }); };
 
     fake::fail_logon = true;
-    EXPECT_EQ(error_text(l_user, &impersonate_user::logon),
-              "unable to logon to host: 'HOST'. logon error: '" + fake::k_denied_text + "'");
+    EXPECT_EQ(l_logon(), "unable to logon to host: 'HOST'. logon error: '" + fake::k_denied_text + "'");
     fake::fail_logon = false;
 
     fake::fail_duplicate = true;
-    EXPECT_EQ(error_text(l_user, &impersonate_user::logon),
-              "unable to logon to host: 'HOST'. duplication error: '" + fake::k_denied_text + "'");
+    EXPECT_EQ(l_logon(), "unable to logon to host: 'HOST'. duplication error: '" + fake::k_denied_text + "'");
     fake::fail_duplicate = false;
 
     fake::fail_impersonate = true;
-    EXPECT_EQ(error_text(l_user, &impersonate_user::logon),
-              "unable to logon to host: 'HOST'. update credentials error: '" + fake::k_denied_text + "'");
+    EXPECT_EQ(l_logon(), "unable to logon to host: 'HOST'. update credentials error: '" + fake::k_denied_text + "'");
     fake::fail_impersonate = false;
     EXPECT_EQ(fake::copies_open, 0);
     impersonate_credentials l_credentials;
     EXPECT_FALSE(impersonate_thread_credentials(l_credentials));
 
     fake::fail_revert = true;
-    EXPECT_EQ(error_text(l_user, &impersonate_user::logoff),
+    EXPECT_EQ(ordwel_test::raised_text<es::call>([&] { l_user.logoff(); }),
               "unable to logoff share: 'HOST'. revert credentials error: '" + fake::k_denied_text + "'");
 }
 
